@@ -22,8 +22,16 @@ TEST(DatabaseUrl, NamesTheServerAndNeverTakesAPassword)
     EXPECT_EQ(my.socket, u"/tmp/s.sock");
     EXPECT_EQ(my.schema, u"shop");
     EXPECT_EQ(parseDatabaseUrl(u"sqlite:///var/db/x.db"_qs).database, u"/var/db/x.db");
-    for (const QString& bad : {u"postgresql://ann:secret@h/d"_qs, u"oracle://h/d"_qs,
-                               u"postgresql://h/"_qs, u"sqlite://"_qs}) {
+    const DatabaseUrl odbc = parseDatabaseUrl(u"ODBC://a%40b@Sales%20DB?schema=hr"_qs);
+    EXPECT_EQ(odbc.kind, DatabaseKind::Odbc);
+    EXPECT_EQ(odbc.user, u"a@b");
+    EXPECT_EQ(odbc.database, u"Sales DB");
+    EXPECT_EQ(odbc.schema, u"hr");
+    EXPECT_EQ(parseDatabaseUrl(u"odbc://dsn"_qs).schema, u"");
+    for (const QString& bad :
+         {u"postgresql://ann:secret@h/d"_qs, u"oracle://h/d"_qs, u"postgresql://h/"_qs,
+          u"sqlite://"_qs, u"odbc://ann:secret@dsn"_qs, u"odbc://ann@"_qs, u"odbc://a;b"_qs,
+          u"odbc://dsn/db"_qs, u"odbc://x%3Bpwd@dsn"_qs}) {
         try {
             parseDatabaseUrl(bad);
             ADD_FAILURE() << bad.toStdString();
@@ -42,6 +50,7 @@ TEST(DatabaseCatalog, TypesAndDefaultsInTheSheetsWords)
     } types[] = {
         {u"character varying"_qs, u"40"_qs, {}, u"VARCHAR(40)"_qs},
         {u"numeric"_qs, u"8"_qs, u"0"_qs, u"NUMERIC(8)"_qs},
+        {u"bpchar"_qs, u"4"_qs, {}, u"CHAR(4)"_qs},
         {u"decimal"_qs, u"9"_qs, u"2"_qs, u"NUMERIC(9,2)"_qs},
         {u"int"_qs, u"11"_qs, {}, u"INTEGER"_qs},
         {u"timestamp without time zone"_qs, {}, {}, u"TIMESTAMP"_qs},
